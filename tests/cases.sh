@@ -77,6 +77,7 @@ t 2 '-1|2\n'     'a pipe written in packets: the number ends with its packet' 'p
 t 1 '\n^0|5\n'   'a FIFO written in packets: one packet a read'   'peer fifo direct'
 t 0 "$(printf '\\n^%.0s' $(seq 20))5|\\n7" 'twenty packets in a pipe: the copy runs neither dry nor over' 'peer pipe direct room=131072'
 t 0 "5|\\n$(printf %4094s '')^x^y" 'a page of stream bytes ahead of packets in a pipe stays' 'peer pipe direct=3'
+t 0 "$(printf %3000s '')^$(printf %3000s '')^$(printf %2498s '')5\\n|-7\\n" 'three packets past 8 KiB in a pipe: the copy cuts none' 'peer pipe direct'
 t 0 '5|\n-3\n'    'a read of the copy interrupted twice'          'feed | { inject read:error=EINTR:when=1..2; left; }'
 t 0 '5|\n-3\n'    'a take from a FIFO that fails once'            'peer fifo inject=read:error=EIO:when=2'
 t 0 '5|\n-3\n'    "a FIFO's queue not told once: the take tries again" 'peer fifo inject=ioctl:error=EIO:when=1'
