@@ -115,7 +115,7 @@ group sockets
 t 2 '-3|\n7\n'        'stream socket: the rest stays'                'peer stream'
 t 0 '1^2^|abc'        'stream socket: a number split over writes'    'peer stream split'
 t 0 '12a|bc'          'stream socket with a peek offset: a byte at a time' 'peer stream peekoff=3'
-t 0 '12 |-3\nrest'    'stream socket whose peek offset is not told: a byte at a time' 'peer stream peekoff=3 inject=getsockopt:error=EPERM:when=2'
+t 0 '12 |-3\nrest'    'stream socket whose peek offset is refused: a byte at a time' 'peer stream peekoff=3 inject=getsockopt:error=EPERM:when=2+'
 t 0 '5|\nnext\n'      'stream socket without peek offsets: peeked at'  'peer tcp inject=getsockopt:error=EOPNOTSUPP:when=2'
 t 0 '5\n|-3\n'        'stream socket emptied by a second reader: the take does not wait' 'peer stream steal'
 t 0 '5|\nnext\n'      'stream socket: taken by a receive where a pipe could not be' 'peer stream inject=preadv2,ioctl:error=EOPNOTSUPP'
@@ -129,7 +129,7 @@ t 2 '-12\n|7\n'       'datagram socket: one message read, the next left' 'peer d
 t 0 '\t\r^5\n|7\n'    'datagram socket: a blank message of tab and carriage return' 'peer dgram'
 t 0 '\n^5\n|7\n'      'datagram socket: an error before each of two messages' 'peer dgram inject=recvfrom:error=ECONNREFUSED:when=1..3+2'
 t 0 '5\n|7\n'         'non-blocking datagram socket: an error, nothing yet, an error' 'peer dgram nonblock late inject=recvfrom:error=ECONNREFUSED:when=1..3+2'
-t 1 '0 x\n|7\n^next\n' 'a socket whose type is not told: a message a read' 'peer dgram inject=getsockopt:error=EPERM:when=1'
+t 1 '0 x\n|7\n^next\n' 'a socket whose type is refused: peeked at, a message a take' 'peer dgram inject=getsockopt:error=EPERM:when=1+'
 t 2 '-12|7\n'         'seqpacket socket: the number ends with its message' 'peer seqpacket'
 t 0 "$(printf %10240s '')5|7\n" 'datagram past 8 KiB: the number at its end' 'peer dgram'
 t 2 "$(printf %10240s '')-5|7\n" 'datagram read whole under a peek offset' 'peer dgram peekoff=4096'
@@ -147,3 +147,28 @@ t 0 '5\n|-3\n'        'netlink socket that overran'                  'peer netli
 # Anything else is read a byte at a time.
 group others
 t 1 '|5'              'eventfd: a read refused takes nothing'        'peer eventfd'
+
+# Every call the program makes, failed in turn: once, where nothing may
+# change, and for good, where the Way falls back. STATUS INPUT FALLBACK
+# ENDS DESCRIPTION [COMMAND], as run.sh's sweep says.
+group sweepfiles
+file='feed >"$tmp/file"; { "$P"; left; } <"$tmp/file"'
+sweep 0 '12|abc' 'bc' '' 'a file' "$file"
+sweep 2 "$(printf %8190s '')-5|\n" '' '' 'a file, the number across two blocks' "$file"
+sweep 0 '12|abc' 'bc' 'read' 'a pipe'
+sweep 0 '12|abc' 'bc' 'read' 'a FIFO' 'peer fifo'
+sweep 2 '-1|2\n' '' 'read' 'a pipe written in packets' 'peer pipe direct'
+sweep 0 '5|\nnext\n' 'next\n' 'read' 'a non-blocking pipe, written late' 'peer pipe nonblock late'
+
+group sweepsockets
+sweep 0 '12|abc' 'bc' '' 'a stream socket' 'peer stream'
+sweep 0 '12|abc' 'bc' '' 'TCP on loopback' 'peer tcp'
+sweep 0 '5|\nnext\n' 'next\n' '' 'a non-blocking stream socket, written late' 'peer stream nonblock late'
+sweep 2 '-12\n|7\n' '7\n' '' 'a datagram socket' 'peer dgram'
+sweep 2 '-12\n|7\n' '7\n' '' 'a seqpacket socket' 'peer seqpacket'
+sweep 0 '5\n|7\n' '7\n' '' 'a non-blocking datagram socket, written late' 'peer dgram nonblock late'
+
+group sweepterminals
+sweep 0 '5 rm x\n|next\n' 'rm x\nnext\n' 'read' 'a terminal' 'tty sane'
+sweep 0 '5 ab\r|cd\r' 'ab\rcd\r' 'read' 'a raw terminal' 'tty "raw -echo"'
+sweep 2 '-4\r|next\r' 'next\r' 'read ioctl' 'a raw terminal with VMIN 0' 'tty "raw -echo min 0"'

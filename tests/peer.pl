@@ -190,6 +190,8 @@ my $trace = "$ENV{R}.trace";
 my $held = sub {
 	unlink $trace;
 	@strace = ("strace", "-f", "-o", $trace, "-e", "trace=$_[0]", "-e", "inject=$_[0]:delay_exit=1000000:when=1");
+	# For run.sh's wrapper, which says where strace cannot hold the program.
+	$ENV{HELD} = 1;
 };
 my $returned = sub {
 	for (1 .. 1000) {
@@ -248,6 +250,7 @@ if (exists $o{reader}) {
 # Read by run.sh's wrapper, which runs the program alone under strace.
 $ENV{INJECT} = $o{inject} if exists $o{inject};
 @command = ("sh", "-c", 'exec "$@" >&- 2>&-', "sh", @command) if exists $o{closed};
+$ENV{CLOSED} = 1 if exists $o{closed};
 
 open(STDIN, "<&", $in) or die $!;
 system @strace, @command;

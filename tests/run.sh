@@ -28,39 +28,51 @@ case $prog in /*) ;; *) prog=$(pwd)/$prog ;; esac
 tmp=$(mktemp -d) || exit 1
 [ -n "${KEEP-}" ] || trap 'rm -rf "$tmp"' EXIT
 
-# A limit set for the program holds for an emulator, a sanitizer's runtime
-# and the dynamic loader too, which need descriptors and memory of their
-# own. strace would hold up the emulator's calls, not the program's, and
-# LeakSanitizer stops the program with ptrace, which strace holds already.
-unlimited='' untraced='' loaded=''
+# What this program cannot be run under, and why. A limit set for it holds
+# for an emulator, a sanitizer's runtime and the dynamic loader too, which
+# need descriptors and memory of their own. strace would hold up the
+# emulator's calls, not the program's, and LeakSanitizer stops the program
+# with ptrace, which strace holds already. An emulator opens descriptors of
+# its own, and a dynamic loader reads.
+unlimited='' untraced='' loaded='' emulated=''
 if [ -n "${EMULATOR-}" ]; then
 	unlimited='an emulated program' untraced=$unlimited
+	emulated='an emulator, which opens descriptors of its own'
 elif grep -q __asan_init "$prog"; then
 	unlimited='a sanitized program' untraced=$unlimited
 elif ! command -v readelf >/dev/null; then
 	unlimited='a program whose link is unknown (no readelf)'
 elif readelf -l "$prog" 2>/dev/null | grep -q INTERP; then
 	unlimited='a dynamically linked program'
-	# Whose loader's reads a fault in read would count.
-	loaded=$unlimited
+	loaded="$unlimited, whose loader reads too"
 fi
 
-# $P, the program as the rows run it: killed after 10 s, after the shell
-# commands in UNDER, under strace with the fault in INJECT where it is set,
-# and, under METER, failing the row where it used more than a quarter of a
-# second of CPU time, which only a spin does. Its process number is left
-# in $tmp/pid.
+# $P, the program as the rows run it: after the shell commands in UNDER,
+# under strace where TRACE names a file for its trace, INJECT holds a
+# fault, or HELD says that strace holds it already, killed after $BOUND
+# seconds, and, under METER, failing the row where it used more than a
+# quarter of a second of CPU time, which only a spin does. Where what a row
+# sets up cannot hold for this program, it exits with 77 and says why in
+# $tmp/why. Its process number is left in $tmp/pid.
 cat >"$tmp/run" <<EOF
 #!/bin/sh
 echo \$\$ >"$tmp/pid"
+no() { [ -z "\$1" ] || { echo "not for \$1" >"$tmp/why"; exit 77; }; }
+case \$UNDER in *'ulimit -'[nvd]*) no "$unlimited" ;; esac
+[ -n "\${INJECT-}\${TRACE-}\${HELD-}" ] && no "$untraced"
+case \${INJECT-} in read:*|*,read[,:]*) no "$loaded" ;; esac
+[ -n "\${CLOSED-}" ] && no "$emulated"
 eval "\$UNDER"
-[ -n "\${INJECT-}" ] && exec strace -o /dev/null -e inject="\$INJECT" ${EMULATOR-} "$prog" "\$@"
+# With a fault, strace stops the program only at the calls it fails.
+[ -n "\${TRACE-}" ] && exec strace -o "\$TRACE" ${EMULATOR-} "$prog" "\$@"
+[ -n "\${INJECT-}" ] && exec strace -o /dev/null --seccomp-bpf -f -e trace="\${INJECT%%:*}" \
+	-e inject="\$INJECT" ${EMULATOR-} "$prog" "\$@"
 exec ${EMULATOR-} "$prog" "\$@"
 EOF
 cat >"$tmp/P" <<EOF
 #!/bin/sh
-[ -z "\$METER" ] && exec timeout --foreground -s KILL 10 "$tmp/run" "\$@"
-timeout --foreground -s KILL 10 "$tmp/run" "\$@"
+[ -z "\$METER" ] && exec timeout --foreground -s KILL "\$BOUND" "$tmp/run" "\$@"
+timeout --foreground -s KILL "\$BOUND" "$tmp/run" "\$@"
 set -- \$?
 # In a pipeline, times would count the children of a subshell.
 times >"$tmp/times"
@@ -69,8 +81,8 @@ awk 'NR == 2 { split(\$1, u, /[ms]/); split(\$2, s, /[ms]/)
 exit "\$1"
 EOF
 chmod +x "$tmp/run" "$tmp/P"
-P=$tmp/P
-export P UNDER METER
+P=$tmp/P BOUND=10
+export P UNDER METER BOUND
 prompt='give a number:'
 passed=0 failed=0 skipped=0 inapplicable=0
 
@@ -84,50 +96,122 @@ passed=0 failed=0 skipped=0 inapplicable=0
 # or not run where that reason starts "not for".
 t() {
 	want=$1 input=$2 desc=$3 command=${4:-'feed | { "$P"; left; }'}
+	chosen || return
+	run || return
+	judge "$want" "${input##*|}"
+	count
+}
+
+# Whether the row is of the group asked for and matches PATTERN.
+chosen() {
 	[ -z "$only" ] || [ "$only" = "$group" ] || return
-	case $desc in *$pattern*) ;; *) return ;; esac
-	case $command in
-	*'ulimit -'[nvd]*) [ -n "$unlimited" ] && { not_here "$unlimited"; return; } ;;
-	esac
-	case $command in
-	*inject*|*reader*|*steal*) [ -n "$untraced" ] && { not_here "$untraced"; return; } ;;
-	*closed*) [ -n "${EMULATOR-}" ] && { not_here 'an emulator, which opens descriptors of its own'; return; } ;;
-	esac
-	case $command in
-	*'inject read:'*|*'inject=read:'*) [ -n "$loaded" ] && { not_here "$loaded, whose loader reads too"; return; } ;;
-	esac
+	case $desc in *$pattern*) ;; *) return 1 ;; esac
+}
+
+# Runs $command, leaving its status in $got and the prompts it must write
+# in $out; returns 1 where it was skipped or not run.
+run() {
 	out=$(for _ in $(seq ${#want}); do printf %s "$prompt"; done)
-	UNDER='' METER=''
-	rm -f "$tmp/rest" "$tmp/status" "$tmp/spun"
+	UNDER='' METER=${SWEEP-}
+	rm -f "$tmp/rest" "$tmp/status" "$tmp/spun" "$tmp/why"
 	eval "$command" >"$tmp/out" 2>"$tmp/err" </dev/null
 	got=$?
 	[ -s "$tmp/status" ] && got=$(cat "$tmp/status")
-	if [ "$got" = 77 ]; then
-		case $(cat "$tmp/err") in
-		'not for '*) not_here "$(sed 's/^not for //' "$tmp/err")" ;;
-		*) skip "$(cat "$tmp/err")" ;;
-		esac
-		return
-	fi
+	[ "$got" = 77 ] || return 0
+	[ -s "$tmp/why" ] && cat "$tmp/why" >"$tmp/err"
+	case $(cat "$tmp/err") in
+	'not for '*) not_here "$(sed 's/^not for //' "$tmp/err")" ;;
+	*) skip "$(cat "$tmp/err")" ;;
+	esac
+	return 1
+}
+
+# judge STATUS REST: what is wrong with the run, in $why: its status, its
+# output, where the input has a '|' what it left against REST (printf %b
+# escapes), anything on standard error, a spin.
+judge() {
 	why=''
-	[ "$got" = "$want" ] || why="status $got, not $want"
+	[ "$got" = "$1" ] || why="status $got, not $1"
 	case $out in
 	'') ;;
 	head) [ "$(head -c 14 "$tmp/out")" = "$prompt" ] || why="$why; output '$(cat "$tmp/out")'" ;;
 	*) printf %s "$out" | cmp -s - "$tmp/out" || why="$why; output '$(cat "$tmp/out")'" ;;
 	esac
 	case $input in
-	*'|'*) printf '%b' "${input##*|}" | tr -d '^' | cmp -s - "$tmp/rest" ||
+	*'|'*) printf '%b' "$2" | tr -d '|^' | cmp -s - "$tmp/rest" ||
 		why="$why; left '$(head -c 80 "$tmp/rest" 2>/dev/null)'" ;;
 	esac
 	[ -s "$tmp/err" ] && why="$why; stderr '$(cat "$tmp/err")'"
 	[ -s "$tmp/spun" ] && why="$why; $(cat "$tmp/spun")"
+	why=${why#; }
+}
+
+count() {
 	if [ -z "$why" ]; then
 		passed=$((passed + 1))
 	else
 		failed=$((failed + 1))
-		printf 'FAIL %s: %s\n' "$desc" "${why#; }"
+		printf 'FAIL %s: %s\n' "$desc" "$why"
 	fi
+}
+
+# sweep STATUS INPUT FALLBACK ENDS DESCRIPTION [COMMAND]
+# Runs the row as t does, under strace, to list the calls the program makes
+# from its first own call on, rt_sigprocmask, but for those on standard
+# output or error: the calls before it are the C library's start-up and
+# the loader's, and failing them, like the C library's own look at
+# standard output, tests the C library. Then it runs the row again with
+# each of those calls failing once, with each error in $once, and with
+# each call failing from then on, as a sandbox refuses it, with each in
+# $always. A single failure must change nothing. A refusal must leave what
+# the row leaves, or what the Way fallen back to leaves, FALLBACK; one of
+# the calls in ENDS, without which nothing can be read, may end the input
+# instead: no number, and all of it left. Every run must end within
+# $BOUND seconds, without a spin. The runs and the wrong ones, by call, go
+# to the table that run.sh prints last.
+once='EINTR EAGAIN EIO ENOMEM' always='EPERM ENOSYS'
+sweep() {
+	want=$1 input=$2 fallback=$3 ends=$4 desc=$5 command=${6:-'feed | { "$P"; left; }'}
+	chosen || return
+	sweeping=$desc rest=${input##*|} whole=$(printf %s "$input" | tr -d '|')
+	command -v strace >/dev/null || { skip 'no strace'; return; }
+	SWEEP=1 BOUND=5 TRACE=$tmp/trace
+	export TRACE
+	run && judge "$want" "$rest" && count
+	unset TRACE
+	if [ -s "$tmp/trace" ] && [ -z "$why" ]; then
+		# A take that does not wait says EAGAIN only where nothing is queued.
+		awk '/^rt_sigprocmask\(/ { on = 1 } { call = $0; sub(/\(.*/, "", call); n[call]++ }
+			on && call !~ /^(rt_sig|write|exit|mmap|munmap|brk|close|---|\+\+\+)/ && !/^[a-z0-9_]+\([12],/ {
+				print call, n[call], (/RWF_NOWAIT|MSG_DONTWAIT/ && !/MSG_PEEK/) }' "$tmp/trace" >"$tmp/calls"
+		while read -r call when nowait; do
+			for error in $once; do
+				[ "$error$nowait" = EAGAIN1 ] && continue
+				swept "$call:error=$error:when=$when" "$call #$when $error once"
+			done
+		done <"$tmp/calls"
+		awk '!seen[$1]++ { print $1, $2 }' "$tmp/calls" >"$tmp/first"
+		while read -r call when; do
+			for error in $always; do
+				swept "$call:error=$error:when=$when+" "$call $error from #$when"
+			done
+		done <"$tmp/first"
+	fi
+	rm -f "$tmp/trace"
+	unset SWEEP INJECT
+	BOUND=10
+}
+
+# swept FAULT DESCRIPTION: a run of the sweep, $call failing by FAULT.
+swept() {
+	INJECT=$1 desc="$sweeping: $2"
+	export INJECT
+	run || return
+	judge "$want" "$rest"
+	case $1 in *+) [ -n "$why" ] && judge "$want" "$fallback" ;; esac
+	case "$1 $ends " in *+*" $call "*) [ -n "$why" ] && judge 1 "$whole" ;; esac
+	count
+	printf '%s\t%s\t%d\n' "$sweeping" "$call" "$([ -n "$why" ] && echo 1 || echo 0)" >>"$tmp/table"
 }
 
 group() { group=$1; }
@@ -285,6 +369,15 @@ peer() {
 
 . "$here/cases.sh"
 
+# The sweep's table: a kind a line, with each call's runs and wrong ones.
+[ -s "$tmp/table" ] && awk -F '\t' '
+	!(($1, $2) in runs) { calls[$1] = calls[$1] " " $2; if (!($1 in kinds)) { kinds[$1]; order[++k] = $1 } }
+	{ runs[$1, $2]++; wrong[$1, $2] += $3 }
+	END { printf "%-40s %s\n", "sweep: kind", "call runs/wrong"
+		for (i = 1; i <= k; i++) {
+			line = ""; n = split(calls[order[i]], c, " ")
+			for (j = 1; j <= n; j++) line = line sprintf(" %s %d/%d", c[j], runs[order[i], c[j]], wrong[order[i], c[j]])
+			printf "%-40s%s\n", order[i], line } }' "$tmp/table"
 printf '%d passed, %d failed, %d skipped, %d not run here\n' "$passed" "$failed" "$skipped" "$inapplicable"
 [ -n "${COUNTS-}" ] && mkdir -p "$COUNTS" &&
 	echo "$passed $failed $skipped $inapplicable" >"$COUNTS/${only:-all}"
