@@ -32,7 +32,7 @@ for my $option (qw(peekoff sndbuf)) {
 }
 my $lo = inet_aton("127.0.0.1");
 
-my ($in, $peer, $packets);
+my ($in, $peer, $packets, $loop);
 if ($kind =~ /^(stream|dgram|seqpacket)$/) {
 	my $type = $kind eq "stream" ? SOCK_STREAM : $kind eq "dgram" ? SOCK_DGRAM : SOCK_SEQPACKET;
 	socketpair($in, $peer, AF_UNIX, $type, 0) or die $!;
@@ -98,15 +98,23 @@ if ($kind =~ /^(stream|dgram|seqpacket)$/) {
 	POSIX::mkfifo($ENV{F}, 0600) or die $!;
 	sysopen($in, $ENV{F}, O_RDONLY | O_NONBLOCK) && sysopen($peer, $ENV{F}, O_WRONLY) or die $!;
 	fcntl($in, F_SETFL, 0) or die $!;
-} elsif ($kind eq "file") {
+} elsif ($kind =~ /^(file|block)$/) {
 	# The parts in a file, made sparse up to size=N, opened with O_DIRECT
-	# where asked, seek=N bytes in.
+	# where asked, seek=N bytes in; or a loop device of it.
 	open(my $f, ">", $ENV{F}) or die $!;
 	print $f @parts;
 	close $f or die $!;
 	truncate($ENV{F}, $o{size}) or die $! if exists $o{size};
 	my $flags = O_RDONLY | (exists $o{direct} ? O_DIRECT : 0);
-	sysopen($in, $ENV{F}, $flags) or $skip->("not for a file system without O_DIRECT: $!");
+	my $path = $ENV{F};
+	if ($kind eq "block") {
+		# A loop device is as long as its file, in whole sectors.
+		truncate($ENV{F}, 512) or die $!;
+		chomp($path = `losetup --find --show $ENV{F} 2>/dev/null` // "");
+		$path or $skip->("not for a system without loop devices, or a user who cannot set one up");
+		$loop = $path;
+	}
+	sysopen($in, $path, $flags) or $skip->("not for a file system without O_DIRECT: $!");
 	sysseek($in, $o{seek}, 0) or die $! if exists $o{seek};
 	delete $o{direct};
 } elsif ($kind eq "eventfd") {
@@ -133,7 +141,7 @@ if ($kind =~ /^(stream|dgram|seqpacket)$/) {
 } else {
 	die "no kind $kind\n";
 }
-my $file = $kind eq "file" ? join("", @parts) : undef;
+my $file = $kind =~ /^(file|block)$/ ? join("", @parts) : undef;
 @parts = () if defined $file;
 
 setsockopt($in, SOL_SOCKET, $so{peekoff}, pack("i", $o{peekoff})) or die $! if exists $o{peekoff};
@@ -272,6 +280,7 @@ if (defined $file) {
 		$rest .= $part;
 	}
 }
+system "losetup", "-d", $loop if $loop;
 open(my $r, ">", $ENV{R}) or die $!;
 print $r $rest;
 exit $status;

@@ -248,10 +248,14 @@ under() { UNDER=$*; }
 
 meter() { METER=1; }
 
-# inject FAULT: runs the program under strace, with FAULT injected.
+# inject FAULT [COMMAND...]: runs COMMAND, by default the program, with
+# the program under strace and FAULT injected.
 inject() {
 	need strace || return
-	INJECT=$1 "$P"
+	fault=$1
+	shift
+	[ $# = 0 ] && set -- "$P"
+	(INJECT=$fault && export INJECT && "$@")
 }
 
 # Runs COMMAND with standard output a pipe whose reader has gone.
