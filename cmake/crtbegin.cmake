@@ -6,8 +6,7 @@
 # through PT_GNU_EH_FRAME, which static glibc's dl_iterate_phdr reports
 # too; so it stands in, with that header, where a throw from libstdc++ is
 # still caught (under the emulator, in a cross build).
-get_target_property(linked more_zero MORE_ZERO_LINKED)
-if(NOT linked STREQUAL static)
+if(NOT MORE_ZERO_LINKED STREQUAL static)
 	return()
 endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbegin.o

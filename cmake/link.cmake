@@ -1,6 +1,5 @@
 # How more_zero is linked: MORE_ZERO_LINK asks for static, static-pie or
-# dynamic, and the target property MORE_ZERO_LINKED says what the build
-# could do. Many systems install no static C or C++ library unless asked; a
+# dynamic, and MORE_ZERO_LINKED says what the build could do. Many systems install no static C or C++ library unless asked; a
 # build there must still pass, so the static link is tried first, with lld
 # where layout/layout.cmake found it.
 if(NOT MORE_ZERO_LINK MATCHES "^(static|static-pie|dynamic)$")
@@ -62,5 +61,5 @@ elseif(linked STREQUAL static-pie)
 		target_link_options(more_zero PRIVATE ${relr})
 	endif()
 endif()
-set_target_properties(more_zero PROPERTIES MORE_ZERO_LINKED ${linked})
+set(MORE_ZERO_LINKED ${linked})
 message(STATUS "Linking more_zero: ${linked}")

@@ -90,7 +90,6 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
 # left to a _chk variant, is overridden only where the binary packed calls
 # none: which calls a compiler can prove safe differs between compilers
 # and releases.
-get_target_property(linked more_zero MORE_ZERO_LINKED)
 install(CODE "file(STRINGS \"$<TARGET_FILE:more_zero>\" fortified REGEX \"^__[a-z0-9_]+_chk$\" LIMIT_COUNT 1)
 	if(NOT fortified)
 		file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides\"
@@ -146,21 +145,35 @@ endif()
 message(STATUS "Packages for ${triplet}: Debian ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}, RPM ${CPACK_RPM_PACKAGE_ARCHITECTURE}")
 
 # At pack time: the release date stamps the packages unless the packager
-# sets one, the Debian package is packed only from a dynamic link and only
-# it gets the lintian override, and CPack's own source package, which takes
-# whatever is on disk, is refused.
+# sets one, the packages are packed only from a dynamic link, a cross-built
+# Debian package only where the target's libraries are installed, from
+# which dpkg-shlibdeps takes its Depends, only the Debian package gets the
+# lintian override, and CPack's own source package, which takes whatever
+# is on disk, is refused.
 more_zero_day(${MORE_ZERO_DATE} release)
+set(cross_check "")
+if(CMAKE_CROSSCOMPILING)
+	set(libraries "")
+	foreach(library libc6 libstdc++6 libgcc-s1)
+		string(APPEND libraries " ${library}:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
+	endforeach()
+	set(cross_check "	execute_process(COMMAND dpkg -s${libraries} RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+	if(missing)
+		message(FATAL_ERROR \"A cross-built Debian package takes its Depends from the target's own libraries: dpkg --add-architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} && apt-get update && apt-get install${libraries}\")
+	endif()
+")
+endif()
 file(WRITE ${PROJECT_BINARY_DIR}/CPackProject.cmake "if(CPACK_INSTALLED_DIRECTORIES)
 	message(FATAL_ERROR \"The source archive is packed from git: cmake --build . --target dist\")
 endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 	set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
 endif()
+if(CPACK_GENERATOR MATCHES \"^(DEB|RPM)$\" AND NOT \"${MORE_ZERO_LINKED}\" STREQUAL dynamic)
+	message(FATAL_ERROR \"The packages are linked dynamically, as a distribution's own are: pack them from a build configured with -DMORE_ZERO_LINK=dynamic (cmake --preset dynamic)\")
+endif()
 if(CPACK_GENERATOR STREQUAL \"DEB\")
-	if(NOT \"${linked}\" STREQUAL dynamic)
-		message(FATAL_ERROR \"The Debian package is linked dynamically, as Debian's own are: pack it from a build configured with -DMORE_ZERO_LINK=dynamic (cmake --preset dynamic)\")
-	endif()
-	list(APPEND CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR}\" ${PROJECT_NAME} lintian /)
+${cross_check}	list(APPEND CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR}\" ${PROJECT_NAME} lintian /)
 endif()
 ")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)

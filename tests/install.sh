@@ -1,9 +1,11 @@
 #!/bin/sh
 # Checks what a user or a distributor installs: the install tree, the Debian
 # package (its contents, lintian's verdict, that two packs under different
-# umasks are identical, and that a static build refuses to pack one), the RPM (the same under another host
-# name), each named for the architecture configure gave (DEB and RPM), the
-# source archive (the same from two clones), that the packed changelog
+# umasks are identical, that a cross build packs only with the target's
+# own libraries), the RPM (the same under another host name, its libraries
+# required), each named for the architecture configure gave (DEB and RPM)
+# and refused by a static build, the source archive (the same from two
+# clones), that the packed changelog
 # follows the one made from NEWS.md, that a build configured in another
 # language packs the same RPM changelog, and that a compiler that cannot
 # link statically still gives a working build.
@@ -19,6 +21,14 @@ scan() {
 	need dpkg-shlibdeps
 }
 pack() { "${CPACK:-cpack}" -G "$1" --config "$build/CPackConfig.cmake" -B "$2" >/dev/null || exit 1; }
+# A static build must refuse to pack GENERATOR, and say how to.
+refused() {
+	[ "$LINK" = dynamic ] && return
+	"${CPACK:-cpack}" -G "$1" --config "$build/CPackConfig.cmake" -B "$tmp/a" >"$tmp/log" 2>&1 &&
+		fail "a static build packed $1"
+	grep -q 'MORE_ZERO_LINK=dynamic' "$tmp/log" || fail "the refusal says not what to do: $(cat "$tmp/log")"
+	exit 0
+}
 files='./usr/bin/more_zero ./usr/share/man/man1/more_zero.1.gz
 ./usr/share/doc/more-zero/copyright ./usr/share/doc/more-zero/changelog.gz'
 
@@ -29,14 +39,15 @@ tree)
 	need readelf
 	readelf -S "$tmp/root/usr/bin/more_zero" | grep -q '\.comment' && fail 'not stripped of .comment' ;;
 deb)
-	if [ "$LINK" != dynamic ]; then
-		"${CPACK:-cpack}" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/a" >"$tmp/log" 2>&1 &&
-			fail 'a static build packed a Debian package'
-		grep -q 'MORE_ZERO_LINK=dynamic' "$tmp/log" || fail "the refusal says not what to do: $(cat "$tmp/log")"
-		exit 0
-	fi
+	refused DEB
 	need dpkg-deb
 	scan
+	# A cross build packs only where the target's libraries are installed.
+	if [ "$CROSS" = TRUE ] && ! "${CPACK:-cpack}" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/a" >"$tmp/log" 2>&1; then
+		tr -s ' \n' '  ' <"$tmp/log" | grep -q "apt-get install libc6:$DEB" || fail "the refusal says not what to install: $(cat "$tmp/log")"
+		exit 0
+	fi
+	rm -rf "$tmp/a"
 	pack DEB "$tmp/a"
 	arch=$(dpkg-deb -f "$tmp"/a/*.deb Architecture)
 	[ "$arch" = "$DEB" ] || fail "the package says $arch, configure said $DEB"
@@ -46,6 +57,7 @@ deb)
 	dpkg-deb -c "$tmp"/a/*.deb | awk '{ print $1, $6 }' >"$tmp/modes"
 	grep '^d' "$tmp/modes" | grep -v '^drwxr-xr-x' && fail 'directory not 0755'
 	awk '{ print $2 }' "$tmp/modes" >"$tmp/list"
+	dpkg-deb -f "$tmp"/a/*.deb Depends | grep -q -- '-cross' && fail 'Depends names a cross package'
 	section=$(dpkg-deb -f "$tmp"/a/*.deb Section)
 	[ "$section" = utils ] || fail "section '$section', not utils"
 	(cd "$tmp/a" && sha256sum -c --quiet ./*.sha256) || fail 'checksum does not match' ;;
@@ -56,8 +68,10 @@ lintian)
 	lintian -EvIL +pedantic "$tmp"/*.deb 2>&1 | grep -v 'running with root privileges' | grep . && exit 1
 	exit 0 ;;
 rpm)
+	refused RPM
 	need rpmbuild
 	pack RPM "$tmp"
+	rpm -qpR "$tmp"/*.rpm | grep -q '^libc\.so\.6' || fail 'Requires names no C library'
 	rpm -qp --qf '%{NAME} %{LICENSE}\n' "$tmp"/*.rpm | grep -qx 'more-zero MIT' || fail 'name or licence wrong'
 	arch=$(rpm -qp --qf '%{ARCH}' "$tmp"/*.rpm)
 	[ "$arch" = "$RPM" ] || fail "the package says $arch, configure said $RPM"

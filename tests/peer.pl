@@ -156,7 +156,7 @@ defined syswrite($in, "x") or die $! if exists $o{reset} || exists $o{disconnect
 send($peer, "!", MSG_OOB) or die $! if exists $o{oob};
 
 my $queued = sub { my $n = pack("i", 0); ioctl($in, $fionread, $n) or die $!; unpack "i", $n };
-my $pid = sub { open(my $p, "<", $ENV{PIDFILE}) or return; my $n = <$p>; chomp $n; $n };
+my $pid = sub { open(my $p, "<", $ENV{PIDFILE}) or return; my $n = <$p> // return; chomp $n; $n };
 # The program's state letter ("S" where it sleeps, as when it waits for
 # input), or "" where it is not the program yet, or "gone".
 my $state = sub {
