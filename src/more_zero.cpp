@@ -358,7 +358,7 @@ class Stdin : public std::streambuf {
 		while (eback() != gptr()) {
 			const ssize_t got =
 				take(eback(), static_cast<std::size_t>(gptr() - eback()));
-			if (got == 0 || got == -EAGAIN || got == -EWOULDBLOCK)
+			if (got == 0)
 				break;
 			if (got < 0)
 				return got;
@@ -367,6 +367,12 @@ class Stdin : public std::streambuf {
 		}
 		setg(gptr(), gptr(), egptr());
 		return 0;
+	}
+
+	// A take that does not wait says EAGAIN where nothing is queued.
+	static ssize_t Untaken(ssize_t got)
+	{
+		return got == -EAGAIN || got == -EWOULDBLOCK ? 0 : got;
 	}
 
 	// The rest of the answer's line must not reach the shell as a command,
@@ -406,7 +412,8 @@ class Stdin : public std::streambuf {
 		case Takes::NoWait:
 			return TakeBy([](char* at, std::size_t count) {
 				iovec part = {at, count};
-				return Result(preadv2(STDIN_FILENO, &part, 1, -1, RWF_NOWAIT));
+				return Untaken(
+					Result(preadv2(STDIN_FILENO, &part, 1, -1, RWF_NOWAIT)));
 			});
 		case Takes::Queued:
 			// A read returns what is queued without waiting for more.
@@ -418,7 +425,7 @@ class Stdin : public std::streambuf {
 			});
 		case Takes::Receive:
 			return TakeBy([](char* at, std::size_t count) {
-				return Result(recv(STDIN_FILENO, at, count, MSG_DONTWAIT));
+				return Untaken(Result(recv(STDIN_FILENO, at, count, MSG_DONTWAIT)));
 			});
 		case Takes::Drain:
 			return Drain();

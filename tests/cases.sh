@@ -77,7 +77,7 @@ t 0 '1^2^|abc'   'a number split over writes to a pipe'           'peer pipe spl
 t 0 '5|\nhello'  'a FIFO: the rest stays'                          'peer fifo'
 t 0 '5|\nnext\n' 'non-blocking pipe, number arrives late'         'meter; typed 0.5 nonblocking'
 t 0 '5\n|next\n' 'non-blocking pipe with no descriptor to spare: no spin' 'meter; under "ulimit -n 0"; typed 0.5 nonblocking'
-t 0 '5|\nnext\n' 'non-blocking pipe, poll and sleeps refused: no spin' 'meter; inject "/^(p?poll|(clock_)?nanosleep)\$:error=EPERM" typed 0.5 nonblocking'
+t 0 '5|\nnext\n' 'non-blocking pipe, poll and sleeps refused: no spin' 'meter; inject "/^(p?poll|(clock_)?nanosleep)\$:error=EPERM" typed 1.5 nonblocking'
 t 0 '12a|bc'     'tee refused: a byte at a time'                  'feed | { inject tee:error=ENOSYS; left; }'
 t 0 '12a|bc'     'no descriptor for the copy: a byte at a time'   'under "ulimit -n 0"; feed | { "$P"; left; }'
 t 2 '-1|2\n'     'a pipe written in packets: the number ends with its packet' 'peer pipe direct'
@@ -116,9 +116,11 @@ t 0 '5 a ls\r|'       'raw terminal with VMIN 5: the line used up'   'tty "raw -
 t 2 '-123456789 x\r|' 'raw terminal with VMIN 255: each byte read as it comes' 'tty "raw -echo min 255"'
 t 2 '-4 rm x\r|next\r' 'raw terminal, no descriptor to spare'       'under "ulimit -n 0"; tty "raw -echo min 0"'
 t 0 '5|'              'raw terminal hung up after the answer: ends at once' 'tty "raw -echo min 0" 0.2 hangup'
+t 0 '5 |ab\rcd\r'     'raw terminal whose read fails twice: a byte at a time' 'inject read:error=EIO:when=2..3 tty "raw -echo"'
 t 0 '5\n|next\n'      'terminal with EXTPROC: no line of its own'    'tty "sane extproc"'
 t 0 '5\n|next\n'      "a pty's master, written by its slave: a byte stream" 'peer pty'
 t 1 '|5\nnext\n'      "a pty's master in packet mode: its status byte is no number" 'peer pty packet'
+t 0 '5\n|next\n'      "a pty's master whose fstat is refused: still a byte stream" 'peer pty "inject=/^((new)?fstat(at)?(64)?|statx)\$:error=EPERM"'
 
 # A stream socket is peeked at, and only what the number used is taken.
 group sockets
@@ -126,7 +128,7 @@ t 2 '-3|\n7\n'        'stream socket: the rest stays'                'peer strea
 t 0 '1^2^|abc'        'stream socket: a number split over writes'    'peer stream split'
 t 0 '12a|bc'          'stream socket with a peek offset: a byte at a time' 'peer stream peekoff=3'
 t 0 '12 |-3\nrest'    'stream socket whose peek offset is refused: a byte at a time' 'peer stream peekoff=3 inject=getsockopt:error=EPERM:when=2+'
-t 0 '5|\nnext\n'      'stream socket without peek offsets: peeked at'  'peer tcp inject=getsockopt:error=EOPNOTSUPP:when=2'
+t 0 '5|\nnext\n'      'stream socket without peek offsets: peeked at'  'peer tcp inject=getsockopt:error=EOPNOTSUPP:when=2+'
 t 0 '5\n|-3\n'        'stream socket emptied by a second reader: the take does not wait' 'peer stream steal'
 t 0 '5|\nnext\n'      'stream socket whose take fails twice: taken by a read' 'peer stream inject=recvfrom:error=EIO:when=2..3'
 t 0 '5|\nnext\n'      'stream socket: taken by a receive where a pipe could not be' 'peer stream inject=preadv2,ioctl:error=EOPNOTSUPP'
@@ -161,26 +163,27 @@ group others
 t 1 '|5'              'eventfd: a read refused takes nothing'        'peer eventfd'
 
 # Every call the program makes, failed in turn: once, where nothing may
-# change, and for good, where the Way falls back. STATUS INPUT FALLBACK
-# ENDS DESCRIPTION [COMMAND], as run.sh's sweep says.
+# change, and for good, where only the calls named fall back to a simpler
+# Way, and leave what it leaves. STATUS INPUT FALLBACKS DESCRIPTION
+# [COMMAND], as run.sh's sweep says.
 group sweepfiles
 file='feed >"$tmp/file"; { "$P"; left; } <"$tmp/file"'
-sweep 0 '12|abc' 'bc' '' 'a file' "$file"
-sweep 2 "$(printf %8190s '')-5|\n" '' '' 'a file, the number across two blocks' "$file"
-sweep 0 '12|abc' 'bc' 'read' 'a pipe'
-sweep 0 '12|abc' 'bc' 'read' 'a FIFO' 'peer fifo'
-sweep 2 '-1|2\n' '' 'read' 'a pipe written in packets' 'peer pipe direct'
-sweep 0 '5|\nnext\n' 'next\n' 'read' 'a non-blocking pipe, written late' 'peer pipe nonblock late'
+sweep 0 '12|abc' 'lseek=bc;pread64=bc' 'a file' "$file"
+sweep 2 "$(printf %8190s '')-5|\n" 'lseek=;pread64=' 'a file, the number across two blocks' "$file"
+sweep 0 '12|abc' 'pipe2=bc;tee=bc;read=-' 'a pipe'
+sweep 0 '12|abc' 'pipe2=bc;tee=bc;read=-' 'a FIFO' 'peer fifo'
+sweep 2 '-1|2\n' 'pipe2=;tee=;read=-' 'a pipe written in packets' 'peer pipe direct'
+sweep 0 '5|\nnext\n' 'pipe2=next\n;tee=next\n;read=-' 'a non-blocking pipe, written late' 'peer pipe nonblock late'
 
 group sweepsockets
-sweep 0 '12|abc' 'bc' '' 'a stream socket' 'peer stream'
-sweep 0 '12|abc' 'bc' '' 'TCP on loopback' 'peer tcp'
-sweep 0 '5|\nnext\n' 'next\n' '' 'a non-blocking stream socket, written late' 'peer stream nonblock late'
-sweep 2 '-12\n|7\n' '7\n' '' 'a datagram socket' 'peer dgram'
-sweep 2 '-12\n|7\n' '7\n' '' 'a seqpacket socket' 'peer seqpacket'
-sweep 0 '5\n|7\n' '7\n' '' 'a non-blocking datagram socket, written late' 'peer dgram nonblock late'
+sweep 0 '12|abc' 'recvfrom=bc' 'a stream socket' 'peer stream'
+sweep 0 '12|abc' 'recvfrom=bc' 'TCP on loopback' 'peer tcp'
+sweep 0 '5|\nnext\n' 'recvfrom=next\n' 'a non-blocking stream socket, written late' 'peer stream nonblock late'
+sweep 2 '-12\n|7\n' '' 'a datagram socket' 'peer dgram'
+sweep 2 '-12|7\n' 'getsockopt=' 'a seqpacket socket' 'peer seqpacket'
+sweep 0 '5\n|7\n' '' 'a non-blocking datagram socket, written late' 'peer dgram nonblock late'
 
 group sweepterminals
-sweep 0 '5 rm x\n|next\n' 'rm x\nnext\n' 'read' 'a terminal' 'tty sane'
-sweep 0 '5 ab\r|cd\r' 'ab\rcd\r' 'read' 'a raw terminal' 'tty "raw -echo"'
-sweep 2 '-4\r|next\r' 'next\r' 'read ioctl' 'a raw terminal with VMIN 0' 'tty "raw -echo min 0"'
+sweep 0 '5 rm x\n|next\n' 'ioctl=rm x\nnext\n;read=-' 'a terminal' 'tty sane'
+sweep 0 '5 ab\r|cd\r' 'ioctl=ab\rcd\r;read=-' 'a raw terminal' 'tty "raw -echo"'
+sweep 2 '-4\r|next\r' 'ioctl=-;read=-' 'a raw terminal with VMIN 0' 'tty "raw -echo min 0"'

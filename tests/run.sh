@@ -155,7 +155,7 @@ count() {
 	fi
 }
 
-# sweep STATUS INPUT FALLBACK ENDS DESCRIPTION [COMMAND]
+# sweep STATUS INPUT FALLBACKS DESCRIPTION [COMMAND]
 # Runs the row as t does, under strace, to list the calls the program makes
 # from its first own call on, rt_sigprocmask, but for those on standard
 # output or error: the calls before it are the C library's start-up and
@@ -163,15 +163,16 @@ count() {
 # standard output, tests the C library. Then it runs the row again with
 # each of those calls failing once, with each error in $once, and with
 # each call failing from then on, as a sandbox refuses it, with each in
-# $always. A single failure must change nothing. A refusal must leave what
-# the row leaves, or what the Way fallen back to leaves, FALLBACK; one of
-# the calls in ENDS, without which nothing can be read, may end the input
-# instead: no number, and all of it left. Every run must end within
-# $BOUND seconds, without a spin. The runs and the wrong ones, by call, go
-# to the table that run.sh prints last.
+# $always. A single failure must change nothing, and so must a refusal,
+# but of the calls FALLBACKS names: CALL=REST, divided by ';', where the
+# refusal of CALL must leave REST (printf %b escapes), what the simpler
+# Way fallen back to leaves, or with REST '-', where nothing can be read
+# without CALL, must end the input: no number, and all of it left. Every
+# run must end within $BOUND seconds, without a spin. The runs and the
+# wrong ones, by call, go to the table that run.sh prints last.
 once='EINTR EAGAIN EIO ENOMEM' always='EPERM ENOSYS'
 sweep() {
-	want=$1 input=$2 fallback=$3 ends=$4 desc=$5 command=${6:-'feed | { "$P"; left; }'}
+	want=$1 input=$2 fallbacks=$3 desc=$4 command=${5:-'feed | { "$P"; left; }'}
 	chosen || return
 	sweeping=$desc rest=${input##*|} whole=$(printf %s "$input" | tr -d '|')
 	command -v strace >/dev/null || { skip 'no strace'; return; }
@@ -207,9 +208,15 @@ swept() {
 	INJECT=$1 desc="$sweeping: $2"
 	export INJECT
 	run || return
-	judge "$want" "$rest"
-	case $1 in *+) [ -n "$why" ] && judge "$want" "$fallback" ;; esac
-	case "$1 $ends " in *+*" $call "*) [ -n "$why" ] && judge 1 "$whole" ;; esac
+	status=$want left=$rest
+	case $1 in *+)
+		for fallback in $(printf %s "$fallbacks" | tr ' ;' '\001 '); do
+			fallback=$(printf %s "$fallback" | tr '\001' ' ')
+			[ "${fallback%%=*}" = "$call" ] && left=${fallback#*=}
+		done
+		[ "$left" = - ] && status=1 left=$whole ;;
+	esac
+	judge "$status" "$left"
 	count
 	printf '%s\t%s\t%d\n' "$sweeping" "$call" "$([ -n "$why" ] && echo 1 || echo 0)" >>"$tmp/table"
 }
