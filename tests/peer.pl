@@ -3,7 +3,11 @@
 # the parts of standard input (divided by '|' and '^') to the other end,
 # and writes what the next reader gets afterwards to the file $R. Exits
 # with COMMAND's status, or 77 with a reason for a row that cannot run:
-# "not for ..." where the system has no such thing.
+# "not for ..." where the system has no such thing. Two kinds are no end:
+# nonblocking runs COMMAND on standard input made non-blocking, and fails
+# where its flags are not as they were afterwards; paste writes the parts
+# of standard input divided by '^' a hundredth of a second apart, as a
+# paste may come.
 #
 #   perl peer.pl KIND 'OPTION...' COMMAND...
 #
@@ -18,8 +22,26 @@ use Socket qw(:DEFAULT IPPROTO_IP);
 
 my ($kind, $options, @command) = @ARGV;
 my %o = map { /^(\w+)=?(.*)/ ? ($1, $2) : () } split " ", $options;
-my @parts = do { local $/; split /[|^]/, <STDIN>, -1 };
 my $skip = sub { print STDERR "@_\n"; exit 77 };
+my $status = sub { $? & 127 ? 128 + ($? & 127) : $? >> 8 };
+
+if ($kind eq "nonblocking") {
+	fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die $!;
+	system @command;
+	print STDERR "O_NONBLOCK cleared\n" unless fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK;
+	exit $status->();
+}
+if ($kind eq "paste") {
+	$| = 1;
+	my @pasted = do { local $/; split /\^/, <STDIN>, -1 };
+	print shift @pasted;
+	for (@pasted) { select(undef, undef, undef, 0.01); print }
+	exit 0;
+}
+my @parts = do { local $/; split /[|^]/, <STDIN>, -1 };
+# Rows that hold up or fail a call need strace.
+$skip->("no strace") if (exists $o{reader} || exists $o{steal} || exists $o{inject}) &&
+	!grep { -x "$_/strace" } split /:/, $ENV{PATH};
 
 # Numbers the kernel's headers give and Perl's modules do not, by processor.
 my $cpu = (POSIX::uname())[4];
@@ -262,7 +284,7 @@ $ENV{CLOSED} = 1 if exists $o{closed};
 
 open(STDIN, "<&", $in) or die $!;
 system @strace, @command;
-my $status = $? & 127 ? 128 + ($? & 127) : $? >> 8;
+my $exit = $status->();
 waitpid $_, 0 for @children;
 
 my $rest = "";
@@ -283,4 +305,4 @@ if (defined $file) {
 system "losetup", "-d", $loop if $loop;
 open(my $r, ">", $ENV{R}) or die $!;
 print $r $rest;
-exit $status;
+exit $exit;

@@ -275,11 +275,7 @@ gone() {
 # flags are as they were afterwards.
 nonblocking() {
 	need perl || return
-	perl -MFcntl -e '
-		fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK);
-		system @ARGV;
-		print STDERR "O_NONBLOCK cleared\n" unless fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK;
-		exit($? & 127 ? 128 + ($? & 127) : $? >> 8)' "$P"
+	perl "$here/peer.pl" nonblocking '' "$P"
 }
 
 # typed PAUSE [COMMAND...]: runs COMMAND, by default the program, with input
@@ -300,8 +296,7 @@ typed() {
 	timeout 10 head -c 14 <&4
 	[ -n "${after-}" ] && calls=$(sed -n 's/^syscr: //p' "/proc/$(cat "$tmp/pid")/io")
 	sleep "$pause"
-	printf '%b' "$input" | tr -d '|' | perl -e '$| = 1; local $/; my @parts = split /\^/, <STDIN>, -1;
-		print shift @parts; for (@parts) { select(undef, undef, undef, 0.01); print }' >&3
+	printf '%b' "$input" | tr -d '|' | perl "$here/peer.pl" paste '' >&3
 	[ -n "${after-}" ] && $after
 	wait "$pid"
 	set -- $?
@@ -371,7 +366,6 @@ hangup() {
 # ended. What the next reader gets after the run is the rest.
 peer() {
 	need perl || return
-	case " $* " in *' reader '*|*' steal '*|*' inject='*) need strace || return ;; esac
 	rm -f "$tmp/fifo" "$tmp/pid"
 	kind=$1
 	shift
