@@ -47,36 +47,35 @@ class Stdin : public std::streambuf {
 		Name fallback;
 	};
 	static constexpr Way ways[] = {
-		{Reads::Byte, Takes::Nothing, false, Bytes},
-		{Reads::Room, Takes::Nothing, true, Lines},
-		{Reads::Blocks, Takes::Seek, false, Files},
-		{Reads::Blocks, Takes::Read, false, Bytes},
-		{Reads::Copy, Takes::NoWait, false, CopiesQueued},
-		{Reads::Copy, Takes::Queued, false, CopiesRead},
-		{Reads::Copy, Takes::Read, false, Bytes},
-		{Reads::Copy, Takes::NoWait, true, PacketsQueued},
-		{Reads::Copy, Takes::Queued, true, PacketsRead},
-		{Reads::Copy, Takes::Read, true, Bytes},
-		{Reads::Peek, Takes::Receive, false, PeeksRead},
-		{Reads::Peek, Takes::Read, false, Bytes},
-		{Reads::Message, Takes::Nothing, true, Lines},
-		{Reads::Raw, Takes::Drain, false, Bytes},
+		{Reads::Byte, Takes::Nothing, false, Bytes}, // Bytes: where no look can be had
+		{Reads::Room, Takes::Nothing, true, Lines},  // Lines: a terminal's, or messages
+		{Reads::Blocks, Takes::Seek, false, Files},  // Blocks: a file, read where it lies
+		{Reads::Blocks, Takes::Read, false, Bytes},  // Files: one that refuses the seek
+		{Reads::Copy, Takes::NoWait, false,
+			CopiesQueued},                           // Copies: a pipe, looked at by tee
+		{Reads::Copy, Takes::Queued, false, CopiesRead}, // CopiesQueued: a FIFO
+		{Reads::Copy, Takes::Read, false, Bytes},        // CopiesRead
+		{Reads::Copy, Takes::NoWait, true, PacketsQueued}, // Packets: the same, in packets
+		{Reads::Copy, Takes::Queued, true, PacketsRead},   // PacketsQueued
+		{Reads::Copy, Takes::Read, true, Bytes},           // PacketsRead
+		{Reads::Peek, Takes::Receive, false, PeeksRead},   // Peeks: a stream socket
+		{Reads::Peek, Takes::Read, false, Bytes},          // PeeksRead
+		{Reads::Message, Takes::Nothing, true, Lines},     // Messages: any other socket
+		{Reads::Raw, Takes::Drain, false, Bytes},          // Raw: a raw terminal
 	};
+	static_assert(sizeof ways / sizeof *ways == Raw + 1, "a Way for each Name");
 
-	// How long a wait for input lasts at most, and the pause where a
-	// wait cannot be had; the manual quotes both.
+	// The longest wait, and the pause where none can be had: the manual quotes both.
 	static constexpr int WaitMs = 1000;
 	static constexpr long PauseNs = 50000000;
-	// O_DIRECT reads whole blocks into aligned room: 4 KiB covers the
-	// block sizes of disks.
+	// O_DIRECT reads aligned blocks into aligned room: 4 KiB covers disks'.
 	static constexpr off_t Block = 4096;
 
 	char* data = buffer;
 	std::size_t room = sizeof buffer;
 	// The offset in a file of eback().
 	off_t offset = 0;
-	// The private pipe, and what it holds of a look not yet read: the
-	// bytes stdin holds past the get area.
+	// The copy, and what it holds of a look not yet read.
 	int copy[2] = {-1, -1};
 	std::size_t copied = 0;
 	bool begun = false;
@@ -147,8 +146,7 @@ class Stdin : public std::streambuf {
 				return Blocks;
 			offset = 0;
 		}
-		// An eventfd, inotify, timerfd or signalfd: a seek does nothing,
-		// and a read takes a whole count or event.
+		// An eventfd and the like: a read takes a whole count or event.
 		return Bytes;
 	}
 
@@ -161,10 +159,8 @@ class Stdin : public std::streambuf {
 			Reserve(std::min(std::size_t{1} << 31, static_cast<std::size_t>(most)));
 			return Messages;
 		}
-		// A peek starts at the peek offset and moves it on. The socket must
-		// say that it has none, or cannot have one (EOPNOTSUPP, or
-		// ENOPROTOOPT before Linux 3.4); a query refused otherwise, as by
-		// a sandbox, may hide one.
+		// A peek starts at the peek offset: the socket must say that it has
+		// none, or can have none (ENOPROTOOPT before Linux 3.4).
 		int at = -1;
 		socklen_t length = sizeof at;
 		const int asked = Ask([&] {
@@ -175,9 +171,8 @@ class Stdin : public std::streambuf {
 		return asked == -EOPNOTSUPP || asked == -ENOPROTOOPT ? Peeks : Bytes;
 	}
 
-	// A pty's master answers with its slave's modes, but hands over a byte
-	// stream. It is /dev/ptmx or a BSD master, of major 2, or where its
-	// device is unknown, one that tells its slave's number.
+	// A pty's master answers with its slave's modes but hands over a byte
+	// stream: /dev/ptmx, a BSD master of major 2, or one that has a slave.
 	static Name SortTerminal(const termios& modes, dev_t device)
 	{
 		unsigned int number = 0;
@@ -232,7 +227,6 @@ class Stdin : public std::streambuf {
 		timespec pause = {0, PauseNs};
 		if (nanosleep(&pause, nullptr) == 0)
 			return;
-		pause = {0, PauseNs};
 		pselect(0, nullptr, nullptr, nullptr, &pause, nullptr);
 	}
 
@@ -269,8 +263,7 @@ class Stdin : public std::streambuf {
 	}
 
 	// What the pipe holds, copied by tee and left in place. A read of the
-	// copy stops at the end of a packet: the writer writes packets, and
-	// from then on each one ends the number.
+	// copy stops at a packet's end, and from then on each packet ends the number.
 	ssize_t Copy()
 	{
 		if (copied == 0) {
@@ -303,8 +296,7 @@ class Stdin : public std::streambuf {
 		return got;
 	}
 
-	// With VMIN at 0 a read that finds nothing typed returns 0, which is
-	// not the end of input.
+	// With VMIN 0, a read that finds nothing typed returns 0: not the end.
 	static ssize_t ReadRaw(char* at)
 	{
 		for (;;) {
