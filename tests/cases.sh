@@ -63,6 +63,7 @@ t 0 '5'        'a file size limit of 0, the signal mask refused'  'out=; under "
 t 0 '12a|bc'   'a file that refuses a seek: a byte at a time'     'feed >"$tmp/file"; { inject lseek:error=ESPIPE; left; } <"$tmp/file"'
 t 0 '12|abc'   'a file whose seek back fails once'                'feed >"$tmp/file"; { inject lseek:error=EIO:when=2; left; } <"$tmp/file"'
 t 0 '12|abc'   'a file whose seek back is refused: taken by a read' 'feed >"$tmp/file"; { inject lseek:error=EPERM:when=2+; left; } <"$tmp/file"'
+t 2 "$(printf %8191s '')-5|\n" 'a number across two blocks, the seek refused: taken by reads' 'feed >"$tmp/file"; { inject lseek:error=EPERM:when=2+; left; } <"$tmp/file"'
 t 0 '12|abc'   'a file past 2 GiB: the rest stays'                'peer file size=3221225472'
 t 0 'abc5|\nrest' 'a file opened with O_DIRECT, 3 bytes in'       'peer file direct seek=3'
 t 0 'abc5|\nrest' 'a file 3 bytes in'                              'peer file seek=3'
@@ -169,7 +170,7 @@ t 1 '|5'              'eventfd: a read refused takes nothing'        'peer event
 group sweepfiles
 file='feed >"$tmp/file"; { "$P"; left; } <"$tmp/file"'
 sweep 0 '12|abc' 'lseek=bc;pread64=bc' 'a file' "$file"
-sweep 2 "$(printf %8190s '')-5|\n" 'lseek=;pread64=' 'a file, the number across two blocks' "$file"
+sweep 2 "$(printf %8191s '')-5|\n" 'lseek=;pread64=' 'a file, the number across two blocks' "$file"
 sweep 0 '12|abc' 'pipe2=bc;tee=bc;read=-' 'a pipe'
 sweep 0 '12|abc' 'pipe2=bc;tee=bc;read=-' 'a FIFO' 'peer fifo'
 sweep 2 '-1|2\n' 'pipe2=;tee=;read=-' 'a pipe written in packets' 'peer pipe direct'
