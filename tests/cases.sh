@@ -82,6 +82,7 @@ t 0 '5|\nnext\n' 'non-blocking pipe, poll and sleeps refused: no spin' 'meter; i
 t 0 '12a|bc'     'tee refused: a byte at a time'                  'feed | { inject tee:error=ENOSYS; left; }'
 t 0 '12a|bc'     'no descriptor for the copy: a byte at a time'   'under "ulimit -n 0"; feed | { "$P"; left; }'
 t 2 '-1|2\n'     'a pipe written in packets: the number ends with its packet' 'peer pipe direct'
+t 2 '-1|2\n'     'a pipe written in packets, its takes refused: taken by a read' 'peer pipe direct inject=preadv2,ioctl:error=EPERM'
 t 1 '\n^0|5\n'   'a FIFO written in packets: one packet a read'   'peer fifo direct'
 t 0 "$(printf '\\n^%.0s' $(seq 20))5|\\n7" 'twenty packets in a pipe: the copy runs neither dry nor over' 'peer pipe direct room=131072'
 t 0 "5|\\n$(printf %4094s '')^x^y" 'a page of stream bytes ahead of packets in a pipe stays' 'peer pipe direct=3'
