@@ -372,7 +372,7 @@ class Stdin : public std::streambuf {
 	// A long paste comes a few KiB at a time, hence the pause.
 	ssize_t Drain()
 	{
-		while (!ended && gptr() != egptr() && egptr()[-1] != '\n' && egptr()[-1] != '\r') {
+		while (gptr() != egptr() && egptr()[-1] != '\n' && egptr()[-1] != '\r') {
 			int typed = Typed();
 			if (typed == 0) {
 				Pause();

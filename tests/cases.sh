@@ -93,6 +93,7 @@ t 0 '5|\n-3\n'    "a FIFO's queue not told once: the take tries again" 'peer fif
 t 0 '5\n|-3\n'    'a pipe emptied by a second reader: the take does not wait' 'peer pipe steal'
 t 0 '5\n|-3\n'    'a FIFO emptied by a second reader: the take does not wait' 'peer fifo steal'
 t 0 '5|\n-3\n'    'standard output and error closed: the copy takes neither' 'out=; peer pipe late closed'
+t 0 '5\n|-3\n'    'standard output and error closed, the copy not moved: a byte at a time' 'out=; peer pipe closed inject=fcntl:error=EPERM'
 
 # A terminal's line is used up; lines typed ahead are left.
 group terminals
@@ -131,6 +132,7 @@ t 0 '1^2^|abc'        'stream socket: a number split over writes'    'peer strea
 t 0 '12a|bc'          'stream socket with a peek offset: a byte at a time' 'peer stream peekoff=3'
 t 0 '12 |-3\nrest'    'stream socket whose peek offset is refused: a byte at a time' 'peer stream peekoff=3 inject=getsockopt:error=EPERM:when=2+'
 t 0 '5|\nnext\n'      'stream socket without peek offsets: peeked at'  'peer tcp inject=getsockopt:error=EOPNOTSUPP:when=2+'
+t 0 '5|\nnext\n'      'stream socket before peek offsets (Linux 3.4): peeked at' 'peer tcp inject=getsockopt:error=ENOPROTOOPT:when=2+'
 t 0 '5\n|-3\n'        'stream socket emptied by a second reader: the take does not wait' 'peer stream steal'
 t 0 '5|\nnext\n'      'stream socket whose take fails twice: taken by a read' 'peer stream inject=recvfrom:error=EIO:when=2..3'
 t 0 '5|\nnext\n'      'stream socket: taken by a receive where a pipe could not be' 'peer stream inject=preadv2,ioctl:error=EOPNOTSUPP'
