@@ -23,39 +23,32 @@
 // Standard input, read no further than the number needs, so that whatever
 // follows it is there for the next reader. Each kind of input is a Way.
 // Every call's error travels as -errno to Settle; where Settle gives up,
-// the Way falls back to a simpler one, and the input ends only where the
-// last one gives up too.
+// the Way falls back to a simpler one, until the last one gives up too.
 class Stdin : public std::streambuf {
 	// Look and Take call the function each names. The table holds names
 	// rather than pointers, which a static PIE would relocate at start.
-	enum class Reads { Byte, Room, Blocks, Copy, Peek, Message, Raw };
+	enum class Reads { Byte, Room, Blocks, Aligned, Copy, Peek, Message, Raw };
 	enum class Takes { Nothing, Seek, Read, NoWait, Queued, Receive, Drain };
 	// The packets' Ways stand as far from the copies' as the copies'
 	// from each other, since a copy that reads short moves one to the other.
 	// clang-format off
-	enum Name : unsigned char { Bytes, Lines, Blocks, Files,
+	enum Name : unsigned char { Bytes, Lines, Blocks, Direct, Files,
 		Copies, CopiesQueued, CopiesRead, Packets, PacketsQueued, PacketsRead,
 		Peeks, PeeksRead, Messages, Raw };
-	// clang-format on
 	// How a Way looks, how it takes what the number used, whether a line,
 	// message or packet ends the number, and what it falls back to; one
 	// that falls back to itself is the last.
-	struct Way {
-		Reads reads;
-		Takes takes;
-		bool records;
-		Name fallback;
-	};
+	struct Way { Reads reads; Takes takes; bool records; Name fallback; };
 	static constexpr Way ways[] = {
-		{Reads::Byte, Takes::Nothing, false, Bytes}, // Bytes: where no look can be had
-		{Reads::Room, Takes::Nothing, true, Lines},  // Lines: a terminal's, or messages
-		{Reads::Blocks, Takes::Seek, false, Files},  // Blocks: a file, read where it lies
-		{Reads::Blocks, Takes::Read, false, Bytes},  // Files: one that refuses the seek
-		{Reads::Copy, Takes::NoWait, false,
-			CopiesQueued},                           // Copies: a pipe, looked at by tee
-		{Reads::Copy, Takes::Queued, false, CopiesRead}, // CopiesQueued: a FIFO
-		{Reads::Copy, Takes::Read, false, Bytes},        // CopiesRead
-		{Reads::Copy, Takes::NoWait, true, PacketsQueued}, // Packets: the same, in packets
+		{Reads::Byte, Takes::Nothing, false, Bytes},       // Bytes: no look to be had
+		{Reads::Room, Takes::Nothing, true, Lines},        // Lines: a terminal's lines
+		{Reads::Blocks, Takes::Seek, false, Direct},       // Blocks: a file, where it lies
+		{Reads::Aligned, Takes::Seek, false, Files},       // Direct: O_DIRECT, aligned
+		{Reads::Blocks, Takes::Read, false, Bytes},        // Files: the seek refused
+		{Reads::Copy, Takes::NoWait, false, CopiesQueued}, // Copies: a pipe, seen by tee
+		{Reads::Copy, Takes::Queued, false, CopiesRead},   // CopiesQueued: a FIFO
+		{Reads::Copy, Takes::Read, false, Bytes},          // CopiesRead
+		{Reads::Copy, Takes::NoWait, true, PacketsQueued}, // Packets: pipes of packets
 		{Reads::Copy, Takes::Queued, true, PacketsRead},   // PacketsQueued
 		{Reads::Copy, Takes::Read, true, Bytes},           // PacketsRead
 		{Reads::Peek, Takes::Receive, false, PeeksRead},   // Peeks: a stream socket
@@ -63,6 +56,7 @@ class Stdin : public std::streambuf {
 		{Reads::Message, Takes::Nothing, true, Lines},     // Messages: any other socket
 		{Reads::Raw, Takes::Drain, false, Bytes},          // Raw: a raw terminal
 	};
+	// clang-format on
 	static_assert(sizeof ways / sizeof *ways == Raw + 1, "a Way for each Name");
 
 	// The longest wait, and the pause where none can be had: the manual quotes both.
@@ -81,24 +75,23 @@ class Stdin : public std::streambuf {
 	bool begun = false;
 	bool ended = false;
 	Name way;
-	alignas(Block) char buffer[2 * Block];
+	char buffer[2 * Block];
 
 	template <typename T> static T Result(T got)
 	{
 		return got < 0 ? -errno : got;
 	}
 
-	// Calls STEP until it succeeds: again at once after EINTR, after a
-	// wait where a non-blocking stdin has nothing yet, and once more after
-	// any other error, since a socket reports a pending error once, ahead
-	// of what is queued. The second error in a row is returned.
+	// Calls STEP until it succeeds: again after EINTR, after a wait where
+	// nothing has come yet, and once more after any other error, as a socket
+	// reports one once, ahead of what is queued. The second one is returned.
 	template <typename Step> static auto Settle(Step step) -> decltype(step())
 	{
 		for (int errors = 0;;) {
 			const auto got = step();
 			if (got >= 0)
 				return got;
-			if (got == -EAGAIN || got == -EWOULDBLOCK) {
+			if (got == -EAGAIN) {
 				errors = 0;
 				Wait();
 			} else if (got != -EINTR && ++errors == 2) {
@@ -113,6 +106,14 @@ class Stdin : public std::streambuf {
 		return Settle([&] { return Result(call()); });
 	}
 
+	static int Option(int name, int& value)
+	{
+		socklen_t length = sizeof value;
+		return Ask([&] {
+			return getsockopt(STDIN_FILENO, SOL_SOCKET, name, &value, &length);
+		});
+	}
+
 	// Where fstat is refused, the other probes answer for the kind; a
 	// probe that is refused answers nothing.
 	Name Sort()
@@ -121,12 +122,8 @@ class Stdin : public std::streambuf {
 		const bool known = Ask([&] { return fstat(STDIN_FILENO, &status); }) == 0;
 		const auto type = known ? status.st_mode & S_IFMT : 0;
 		int kind = 0;
-		socklen_t length = sizeof kind;
 		if (type == S_IFSOCK || !known) {
-			const int asked = Ask([&] {
-				return getsockopt(
-					STDIN_FILENO, SOL_SOCKET, SO_TYPE, &kind, &length);
-			});
+			const int asked = Option(SO_TYPE, kind);
 			// A type that is refused is taken for a stream's, which is
 			// never received whole; the peek offset is then refused too.
 			if (asked == 0 || known)
@@ -162,10 +159,7 @@ class Stdin : public std::streambuf {
 		// A peek starts at the peek offset: the socket must say that it has
 		// none, or can have none (ENOPROTOOPT before Linux 3.4).
 		int at = -1;
-		socklen_t length = sizeof at;
-		const int asked = Ask([&] {
-			return getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &at, &length);
-		});
+		const int asked = Option(SO_PEEK_OFF, at);
 		if (asked == 0)
 			return at < 0 ? Peeks : Bytes;
 		return asked == -EOPNOTSUPP || asked == -ENOPROTOOPT ? Peeks : Bytes;
@@ -206,11 +200,10 @@ class Stdin : public std::streambuf {
 		return true;
 	}
 
-	// Room reserved but not touched, from MOST down to the buffer's size:
-	// the pages cost only as they fill. The mapping is aligned to a page.
+	// Room from MOST down, aligned to a page; its pages cost only as they fill.
 	void Reserve(std::size_t most)
 	{
-		for (std::size_t size = most; size > sizeof buffer; size /= 2) {
+		for (std::size_t size = most; size >= sizeof buffer; size /= 2) {
 			void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE,
 				MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 			if (map != MAP_FAILED) {
@@ -230,9 +223,8 @@ class Stdin : public std::streambuf {
 		pselect(0, nullptr, nullptr, nullptr, &pause, nullptr);
 	}
 
-	// Readiness promises nothing about a read (VMIN, SO_RCVLOWAT, an error
-	// queue, a lone out-of-band byte), so a wait is bounded, and a pause
-	// stands in where poll answers at once or is refused.
+	// Readiness promises nothing (VMIN, SO_RCVLOWAT, an error queue, an
+	// out-of-band byte): a wait is bounded, and paused where poll cannot wait.
 	static void Wait()
 	{
 		pollfd fd = {STDIN_FILENO, POLLIN, 0};
@@ -319,6 +311,11 @@ class Stdin : public std::streambuf {
 			return Result(read(STDIN_FILENO, data, 1));
 		case Reads::Room:
 			return Result(read(STDIN_FILENO, data, room));
+		case Reads::Aligned:
+			// Aligned room on the stack would cost pages at start.
+			if (data == buffer)
+				Reserve(sizeof buffer);
+			return ReadBlocks();
 		case Reads::Blocks:
 			return ReadBlocks();
 		case Reads::Copy:
@@ -364,7 +361,7 @@ class Stdin : public std::streambuf {
 	// A take that does not wait says EAGAIN where nothing is queued.
 	static ssize_t Untaken(ssize_t got)
 	{
-		return got == -EAGAIN || got == -EWOULDBLOCK ? 0 : got;
+		return got == -EAGAIN ? 0 : got;
 	}
 
 	// The rest of the answer's line must not reach the shell as a command,

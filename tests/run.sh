@@ -210,10 +210,11 @@ swept() {
 	run || return
 	status=$want left=$rest
 	case $1 in *+)
-		for fallback in $(printf %s "$fallbacks" | tr ' ;' '\001 '); do
-			fallback=$(printf %s "$fallback" | tr '\001' ' ')
+		IFS=';'
+		for fallback in $fallbacks; do
 			[ "${fallback%%=*}" = "$call" ] && left=${fallback#*=}
 		done
+		unset IFS
 		[ "$left" = - ] && status=1 left=$whole ;;
 	esac
 	judge "$status" "$left"
