@@ -180,8 +180,7 @@ class Stdin : public std::streambuf {
 	}
 
 	// The copy's ends go above 2, where a write meant for a closed standard
-	// output or error would land in the look. A new pipe holds 16 pages at
-	// most, so room for 16 lets tee copy whole packets.
+	// output or error would land in the look.
 	bool Pipe()
 	{
 		if (Ask([this] { return pipe2(copy, O_CLOEXEC); }) != 0)
@@ -194,10 +193,7 @@ class Stdin : public std::streambuf {
 			close(end);
 			end = above;
 		}
-		if (copy[0] < 0 || copy[1] < 0)
-			return false;
-		Reserve(16 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-		return true;
+		return copy[0] >= 0 && copy[1] >= 0;
 	}
 
 	// Room from MOST down, aligned to a page; its pages cost only as they fill.
@@ -254,20 +250,23 @@ class Stdin : public std::streambuf {
 		return got - skip;
 	}
 
-	// What the pipe holds, copied by tee and left in place. A read of the
-	// copy stops at a packet's end, and from then on each packet ends the number.
+	// What the pipe holds, copied whole by tee, which cuts only the buffer
+	// that its count ends in, and left in place. A read of the copy stops at
+	// a packet's end, and from then on each packet ends the number.
 	ssize_t Copy()
 	{
 		if (copied == 0) {
-			const ssize_t teed = tee(STDIN_FILENO, copy[1], room, 0);
+			const ssize_t teed =
+				tee(STDIN_FILENO, copy[1], std::numeric_limits<ssize_t>::max(), 0);
 			if (teed <= 0)
 				return Result(teed);
 			copied = static_cast<std::size_t>(teed);
 		}
-		const ssize_t got = read(copy[0], data, copied);
+		const std::size_t asked = std::min(copied, room);
+		const ssize_t got = read(copy[0], data, asked);
 		if (got < 0)
 			return -errno;
-		if (static_cast<std::size_t>(got) < copied && way < Packets)
+		if (static_cast<std::size_t>(got) < asked && way < Packets)
 			way = static_cast<Name>(way + Packets - Copies);
 		copied -= static_cast<std::size_t>(got);
 		return got;
