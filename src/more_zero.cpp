@@ -252,7 +252,8 @@ class Stdin : public std::streambuf {
 
 	// What the pipe holds, copied whole by tee, which cuts only the buffer
 	// that its count ends in, and left in place. A read of the copy stops at
-	// a packet's end, and from then on each packet ends the number.
+	// a packet's end, and from then on each packet ends the number; a packet
+	// holds at most PIPE_BUF bytes, so the buffer never cuts one.
 	ssize_t Copy()
 	{
 		if (copied == 0) {
