@@ -33,7 +33,7 @@ tmp=$(mktemp -d) || exit 1
 # need descriptors and memory of their own. strace would hold up the
 # emulator's calls, not the program's, and LeakSanitizer stops the program
 # with ptrace, which strace holds already. An emulator opens descriptors of
-# its own, and a dynamic loader reads.
+# its own, and a dynamic loader makes calls a fault fails first.
 unlimited='' untraced='' loaded='' emulated=''
 if [ -n "${EMULATOR-}" ]; then
 	unlimited='an emulated program' untraced=$unlimited
@@ -44,7 +44,7 @@ elif ! command -v readelf >/dev/null; then
 	unlimited='a program whose link is unknown (no readelf)'
 elif readelf -l "$prog" 2>/dev/null | grep -q INTERP; then
 	unlimited='a dynamically linked program'
-	loaded="$unlimited, whose loader reads too"
+	loaded="$unlimited, whose loader makes the same calls first"
 fi
 
 # $P, the program as the rows run it: after the shell commands in UNDER,
@@ -60,7 +60,8 @@ echo \$\$ >"$tmp/pid"
 no() { [ -z "\$1" ] || { echo "not for \$1" >"$tmp/why"; exit 77; }; }
 case \$UNDER in *'ulimit -'[nvd]*) no "$unlimited" ;; esac
 [ -n "\${INJECT-}\${TRACE-}\${HELD-}" ] && no "$untraced"
-case \${INJECT-} in read:*|*,read[,:]*) no "$loaded" ;; esac
+# A sweep counts a call from the program's own first one.
+[ -z "\${SWEEP-}" ] && case \${INJECT-} in read:*|*[,/^]read[,:$]*|*fstat*) no "$loaded" ;; esac
 [ -n "\${CLOSED-}" ] && no "$emulated"
 eval "\$UNDER"
 # With a fault, strace stops the program only at the calls it fails.
@@ -177,7 +178,7 @@ sweep() {
 	sweeping=$desc rest=${input##*|} whole=$(printf %s "$input" | tr -d '|')
 	command -v strace >/dev/null || { skip 'no strace'; return; }
 	SWEEP=1 BOUND=5 TRACE=$tmp/trace
-	export TRACE
+	export SWEEP TRACE
 	run && judge "$want" "$rest" && count
 	unset TRACE
 	if [ -s "$tmp/trace" ] && [ -z "$why" ]; then
