@@ -229,11 +229,11 @@ class Stdin : public std::streambuf {
 		Pause();
 	}
 
-	// What has been typed and not read, or -errno, as on a hung-up terminal.
-	static int Typed()
+	// What is queued and not read, or -errno, as on a hung-up terminal.
+	static int Pending()
 	{
-		int typed = 0;
-		return ioctl(STDIN_FILENO, FIONREAD, &typed) == 0 ? typed : -errno;
+		int queued = 0;
+		return ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 ? queued : -errno;
 	}
 
 	// From the block that holds the offset, which O_DIRECT needs.
@@ -295,7 +295,7 @@ class Stdin : public std::streambuf {
 			const ssize_t got = read(STDIN_FILENO, at, 1);
 			if (got != 0)
 				return Result(got);
-			const int typed = Typed();
+			const int typed = Pending();
 			if (typed < 0)
 				return typed;
 			if (typed == 0)
@@ -370,10 +370,10 @@ class Stdin : public std::streambuf {
 	ssize_t Drain()
 	{
 		while (gptr() != egptr() && egptr()[-1] != '\n' && egptr()[-1] != '\r') {
-			int typed = Typed();
+			int typed = Pending();
 			if (typed == 0) {
 				Pause();
-				typed = Typed();
+				typed = Pending();
 			}
 			if (typed <= 0)
 				return std::min(typed, 0);
@@ -407,10 +407,10 @@ class Stdin : public std::streambuf {
 		case Takes::Queued:
 			// A read returns what is queued without waiting for more.
 			return TakeBy([](char* at, std::size_t count) {
-				int queued = 0;
-				if (ioctl(STDIN_FILENO, FIONREAD, &queued) != 0)
-					return static_cast<ssize_t>(-errno);
-				return queued > 0 ? Result(read(STDIN_FILENO, at, count)) : 0;
+				const int queued = Pending();
+				if (queued <= 0)
+					return static_cast<ssize_t>(queued);
+				return Result(read(STDIN_FILENO, at, count));
 			});
 		case Takes::Receive:
 			return TakeBy([](char* at, std::size_t count) {
